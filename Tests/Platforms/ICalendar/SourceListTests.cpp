@@ -49,6 +49,24 @@ TEST(SourceList, ResolvesFromOptionsThenConfigurationFileThenDataFolder) {
   }
 }
 
+TEST(SourceList, NamesTheDesktopCalendarsAndReadsThemByDefaultWhereTheServiceIs) {
+  auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  auto home = [](const std::string& name) -> std::optional<std::string> {
+    return name == "HOME" ? std::optional<std::string>("/h") : std::nullopt;
+  };
+  CalendarSource all{Kind::desktop, ""};
+  EXPECT_EQ(resolveSourceList({"eds:", "EDS: Work", "eds:", "./eds:x"}, {.variable = none, .readFile = none}),
+            (std::vector<CalendarSource>{all, {Kind::desktop, "Work"}, path("./eds:x")}));
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present);
+    std::vector<CalendarSource> expected = {path("/h/.local/share/velto/calendars")};
+    if (present) expected.insert(expected.begin(), all);
+    EXPECT_EQ(resolveSourceList({}, {.variable = home, .readFile = none, .desktopCalendars = [present] { return present; }}),
+              expected);
+  }
+  EXPECT_EQ(describeCalendarSource({Kind::desktop, "Work"}), "eds:Work");
+}
+
 TEST(SourceList, DescriptionHidesWhatMayCarryAnAccessToken) {
   EXPECT_EQ(describeCalendarSource(url("https://ann:secret@cal.example.com/private-a1b2c3/basic.ics?token=x")),
             "https://cal.example.com/…/basic.ics");
